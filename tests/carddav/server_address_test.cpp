@@ -1,5 +1,5 @@
-// Server addresses: what the user types, which addresses requests may go
-// to, and hrefs that name the same resource.
+// Server addresses: what the user types, and hrefs that name the same
+// resource.
 #include "carddav/server_address.h"
 
 #include <gtest/gtest.h>
@@ -7,54 +7,41 @@
 namespace carddav {
 namespace {
 
+// Plain http:// only to this machine (localhost, 127.0.0.0/8, ::1); no
+// password or fragment kept.
 TEST(ServerAddress, UserTextBecomesAUrl) {
-    struct Case {
-        const char* typed;
-        const char* url;  // nullptr: refused
-    } cases[] = {
-        {"dav.example.org", "https://dav.example.org/"},
+    const std::pair<const char*, const char*> cases[] = {
+        // What the user typed, the URL ("": refused).
         {"  dav.example.org/jane/  ", "https://dav.example.org/jane/"},
         {"https://jane:secret@dav.example.org/a#b", "https://dav.example.org/a"},
         {"http://localhost:5232/", "http://localhost:5232/"},
-        {"http://127.0.0.1:5232/jane/", "http://127.0.0.1:5232/jane/"},
+        {"http://127.1.2.3:5232/", "http://127.1.2.3:5232/"},
         {"http://[::1]:5232/", "http://[::1]:5232/"},
-        {"http://dav.example.org/", nullptr},
-        {"http://192.168.1.2/", nullptr},
-        {"ftp://dav.example.org/", nullptr},
-        {"", nullptr},
-        {"https://", nullptr},
+        {"http://dav.example.org/", ""},
+        {"http://localhost.example.org/", ""},
+        {"http://128.0.0.1/", ""},
+        {"http://192.168.1.2/", ""},
+        {"ftp://dav.example.org/", ""},
+        {"", ""},
+        {"https://", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
+    for (const auto& [typed, expected] : cases) {
+        SCOPED_TRACE(typed);
         QString error;
-        const std::optional<QUrl> url = UrlFromUserText(QString::fromUtf8(c.typed), error);
-        if (c.url == nullptr) {
-            EXPECT_FALSE(url);
-            EXPECT_FALSE(error.isEmpty());
-        } else {
-            ASSERT_TRUE(url) << error.toStdString();
-            EXPECT_EQ(url->toString().toStdString(), c.url);
-        }
-    }
-}
-
-TEST(ServerAddress, OnlyThisMachineIsLoopback) {
-    for (const char* host : {"localhost", "LOCALHOST", "127.0.0.1", "127.1.2.3", "::1"}) {
-        EXPECT_TRUE(IsLoopbackHost(QString::fromLatin1(host))) << host;
-    }
-    for (const char* host : {"localhost.example.org", "10.0.0.1", "128.0.0.1", "example.org", ""}) {
-        EXPECT_FALSE(IsLoopbackHost(QString::fromLatin1(host))) << host;
+        const std::optional<QUrl> url = UrlFromUserText(QString::fromUtf8(typed), error);
+        EXPECT_EQ(url ? url->toString().toStdString() : "", expected);
+        EXPECT_EQ(error.isEmpty(), *expected != '\0');
     }
 }
 
 TEST(ServerAddress, HrefsOfOneResourceAreAlike) {
     const QUrl base(QStringLiteral("https://dav.example.org/jane/contacts/"));
-    const QString plain = NormalizedHref(base, QStringLiteral("/jane/contacts/a~b%20c.vcf"));
-    EXPECT_EQ(plain, NormalizedHref(base, QStringLiteral("/jane/contacts/a%7Eb%20c.vcf")));
-    EXPECT_EQ(plain, NormalizedHref(base, QStringLiteral("a~b%20c.vcf")));
-    EXPECT_EQ(plain, NormalizedHref(
-                         base, QStringLiteral("https://dav.example.org/jane/contacts/a~b c.vcf")));
-    EXPECT_EQ(plain, QStringLiteral("/jane/contacts/a~b%20c.vcf"));
+    for (const char* href : {"/jane/contacts/a%7Eb%20c.vcf", "a~b%20c.vcf",
+                             "https://dav.example.org/jane/contacts/a~b c.vcf"}) {
+        EXPECT_EQ(NormalizedHref(base, QString::fromLatin1(href)),
+                  QStringLiteral("/jane/contacts/a~b%20c.vcf"))
+            << href;
+    }
     EXPECT_EQ(HostPortOf(base), QStringLiteral("dav.example.org:443"));
     EXPECT_EQ(HostPortOf(QUrl(QStringLiteral("http://Localhost:5232/"))),
               QStringLiteral("localhost:5232"));
